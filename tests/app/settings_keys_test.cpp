@@ -79,6 +79,33 @@ TEST_F(SettingKeysTest, TypedValuesAreCheckedStoredAndReadBack) {
               "Choose a folder that exists, inside a folder your sync client keeps.");
     ASSERT_TRUE(set("settingsSyncFolder", home.path().string()).ok());
     EXPECT_EQ(get("settingsSyncFolder"), home.path().string());
+
+    EXPECT_EQ(get("telegramBotAPI"), "https://api.telegram.org/");
+    ASSERT_TRUE(set("telegramBotAPI", " http://127.0.0.1:8081/ ").ok());
+    EXPECT_EQ(get("telegramBotAPI"), "http://127.0.0.1:8081/");
+    for (const char* wrong :
+         {"api.telegram.org", "ftp://api.telegram.org/", "https://user:secret@api.telegram.org/",
+          "https://", "https://api.telegram.org/?token=1"})
+        EXPECT_FALSE(set("telegramBotAPI", wrong).ok()) << wrong;
+    ASSERT_TRUE(set("telegramBotAPI", "").ok());
+    EXPECT_EQ(get("telegramBotAPI"), "https://api.telegram.org/");
+}
+
+// What belongs to a sign-in or to another command is shown, and changed only there.
+TEST_F(SettingKeysTest, TheServerAndTheStatusLineAreChangedByTheirCommands) {
+    settings.setValue("cloudServer", "https://ravo.example.org");
+    EXPECT_EQ(get("cloudServer"), "https://ravo.example.org");
+    const Status server = set("cloudServer", "https://elsewhere.example.org");
+    ASSERT_FALSE(server.ok());
+    EXPECT_NE(server.error().find("ravo account signin --server"), std::string::npos);
+    EXPECT_EQ(get("cloudServer"), "https://ravo.example.org");
+
+    EXPECT_EQ(get("claudeStatusLineEnabled"), "true");
+    const Status statusLine = set("claudeStatusLineEnabled", "false");
+    ASSERT_FALSE(statusLine.ok());
+    EXPECT_NE(statusLine.error().find("ravo statusline uninstall"), std::string::npos);
+    ASSERT_TRUE(set("keepRunningWithoutWindow", "yes").ok());
+    EXPECT_EQ(get("keepRunningWithoutWindow"), "true");
 }
 
 TEST_F(SettingKeysTest, SessionTrackingLivesWithTheHookAndIsChangedByItsOwnCommand) {
