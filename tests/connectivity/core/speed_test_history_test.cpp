@@ -1,10 +1,13 @@
 #include "connectivity/core/speed_test_history.h"
 
+#include "tests/support/scoped_variable.h"
+
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
+#include <ctime>
 
 namespace ravo::connectivity {
 namespace {
@@ -43,6 +46,11 @@ TEST(SpeedTestHistory, UnreadableEntriesAreLeftOutAndOtherTextsRefused) {
     ASSERT_EQ(records->size(), 2u);
     EXPECT_EQ((*records)[1].result, (SpeedTestResult{2e6, {}, {}, {}}));
     EXPECT_EQ((*records)[1].server, "");
+    // Times are kept to the second, so what is written reads back the same.
+    const auto fine = SpeedTestHistory::decode(
+        R"([{"finishedAt": "2026-11-25T22:00:00.0001Z", "downloadBitsPerSecond": 1}])");
+    ASSERT_TRUE(fine.ok());
+    EXPECT_EQ(SpeedTestHistory::decode(SpeedTestHistory::encode(*fine)).value(), *fine);
     for (const char* text : {"", "{}", "\"tests\"", "[", "nul"})
         EXPECT_FALSE(SpeedTestHistory::decode(text).ok()) << text;
     for (const char* text :
@@ -52,19 +60,30 @@ TEST(SpeedTestHistory, UnreadableEntriesAreLeftOutAndOtherTextsRefused) {
 }
 
 TEST(SpeedTestHistory, TheTerminalTableShowsEachTestOnALineWithItsServer) {
-    ::setenv("TZ", "UTC", 1);
-    const TimePoint when = fromUnixSeconds(1'795'000'000);
-    const std::string text = SpeedTestHistory::text(
-        {{record(when, "https://ravo.example.org:8470/api/v1/speedtest/config",
-                 {19.1e6, {}, 900, 12}),
-          record(when - 24h, "", {94.5e6, 12e6, {}, 0.5})},
-         false});
-    EXPECT_EQ(
-        text,
-        "Finished          Download      Upload        Responsiveness  Idle latency  Server\n"
-        "2026-11-18 11:06  19.1 Mb/s     -             900 RPM         12 ms         "
-        "ravo.example.org:8470\n"
-        "2026-11-17 11:06  94.5 Mb/s     12 Mb/s       -               0.5 ms        public\n");
+    {
+        testing::ScopedVariable utc("TZ", "UTC");
+        ::tzset();
+        const TimePoint when = fromUnixSeconds(1'795'000'000);
+        const std::string text = SpeedTestHistory::text(
+            {{record(when, "https://ravo.example.org:8470/api/v1/speedtest/config",
+                     {19.1e6, {}, 900, 12}),
+              record(when - 24h, "", {94.5e6, 12e6, {}, 0.5})},
+             false});
+        EXPECT_EQ(
+            text,
+            "Finished          Download      Upload        Responsiveness  Idle latency  Server\n"
+            "2026-11-18 11:06  19.1 Mb/s     -             900 RPM         12 ms         "
+            "ravo.example.org:8470\n"
+            "2026-11-17 11:06  94.5 Mb/s     12 Mb/s       -               0.5 ms        public\n");
+        // A hand-edited server shows no password and nothing a terminal would act on.
+        const std::string edited = SpeedTestHistory::text(
+            {{record(when, "https://ops:secret@ravo.example.org\x1b[2J\u202e\u009b/config",
+                     {1e6, {}, {}, {}})},
+             false});
+        EXPECT_NE(edited.find("  ravo.example.org?[2J?????\n"), std::string::npos) << edited;
+        EXPECT_EQ(edited.find("secret"), std::string::npos) << edited;
+    }
+    ::tzset(); // the zone the process had
     EXPECT_EQ(SpeedTestHistory::text({{}, true}),
               "A speed test is running now.\n"
               "No speed test has been run on this computer yet. Run one: ravo speedtest\n");
